@@ -8,6 +8,8 @@
 #include <memory>
 #include <unordered_map>
 
+struct sqlite3;
+
 // One connection to the shared database file. Each instance has a
 // connection of its own, so two "clients" can live in one process.
 //
@@ -37,6 +39,9 @@ public:
     static constexpr int DefaultBusyTimeoutMs = 8000;
 
     QSqlDatabase& handle() { return m_db; }
+    // The engine's own connection (for the benchmark's raw side and for
+    // asking the engine about its transaction); null when closed.
+    sqlite3* rawHandle() const { return m_raw; }
 
     // Prepares a statement and binds positional values. Throws on error.
     QSqlQuery prepare(const QString& sql, const QVariantList& values = {});
@@ -45,21 +50,55 @@ public:
     QSqlQuery& cachedQuery(const QString& sql);
     // Runs a statement with positional values; answers the rows it changed.
     int exec(const QString& sql, const QVariantList& values = {});
+    // The same with values by placeholder name (":name"); a placeholder
+    // without a value is an error.
+    int exec(const QString& sql, const QVariantHash& values);
+    // Runs a data-changing statement through a statement kept for the
+    // connection, noting the write to table; answers the rows it changed.
+    int execCached(const QString& sql, const QVariantList& values, const QString& table);
+    // The row id the last insert on this connection made.
+    qint64 lastInsertRowId() const;
     // Runs a query and answers the first column of its first row (invalid
     // QVariant when it has no row).
     QVariant scalar(const QString& sql, const QVariantList& values = {});
+    // The names of a statement's ":name" placeholders, each once, in order.
+    static QStringList placeholderNames(const QString& sql);
     // Runs a script of statements separated by ";" at line ends.
     void execScript(const QString& script);
 
     // Write transactions. begin() takes the write lock at once
-    // (BEGIN IMMEDIATE); nested begins join the outer transaction.
+    // (BEGIN IMMEDIATE); a nested begin opens a savepoint inside it, so that
+    // a failure undoes the inner scope only and the outer one can still
+    // commit what succeeded. commit() and rollback() always end the
+    // innermost scope, also when they throw.
+    //
+    // Some errors (a full disk, a statement written "OR ROLLBACK") make the
+    // engine end the whole transaction itself; from then on every write and
+    // every commit inside it fails with an error that says so, and nothing
+    // is written outside the transaction meanwhile.
     void begin();
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
+    // True inside a write scope whose transaction the engine has ended.
+    bool transactionLost() const;
+    // Throws when transactionLost(): every write checks it first.
+    void requireLiveTransaction() const;
+    // Whether a prepared statement only reads.
+    static bool readsOnly(const QSqlQuery& q);
 
     // Throws DbError with the engine's text when the query failed.
     static void check(const QSqlQuery& q, bool ok);
+
+    // Whether statements wait (up to the busy timeout) for a file that
+    // another program holds locked, or fail at once. Calls nest: waiting
+    // comes back with the last of them (see NoLockWait).
+    void setWaitForLock(bool on);
+    // How many statements, on any connection, have failed because the file
+    // was locked by someone else. A run of many statements compares it
+    // before and after to tell a busy file from other failures, also where
+    // a data routine caught the error itself.
+    static quint64 busyFailures();
 
     // Change tracking, so that a snapshot can tell whether the file still
     // holds what it read. dataVersion() moves when another connection
@@ -68,7 +107,24 @@ public:
     qint64 dataVersion();
     quint64 writeSerial(const QString& table) const;
     void noteWrite(const QString& table);
-    void noteWriteAll() { ++m_globalSerial; }
+    void noteWriteAll()
+    {
+        ++m_globalSerial;
+        m_changesDirty = true;
+    }
+    // The file's count of changes to a table (any writer's, kept by the
+    // schema's triggers), re-read only when another connection committed
+    // or this one wrote. A table the file keeps no count for answers the
+    // file's data version, so that any commit counts as a change to it.
+    qint64 tableChanges(const QString& table);
+
+    // Whether the table has an index (not a partial one) whose first column
+    // is column and compares without regard to case, so that a look-up of a
+    // value of that column can go through it. Read once per connection.
+    bool hasCaselessIndex(const QString& table, const QString& column);
+    // The widths the schema holds a table's text columns to, by lower-cased
+    // column name (read once per connection).
+    const QHash<QString, int>& textWidths(const QString& table);
 
 private:
     QSqlDatabase m_db;
@@ -76,10 +132,19 @@ private:
     QString m_path;
     int m_depth = 0;
     int m_busyTimeout = DefaultBusyTimeoutMs;
-    bool m_failed = false;
+    sqlite3* m_raw = nullptr;
+    int m_noWaitDepth = 0;
+    int runWrite(QSqlQuery& q, const QString& sql);
     bool m_wroteInTransaction = false;
     quint64 m_globalSerial = 1;
     QHash<QString, quint64> m_tableSerial;
+    // The file's change counts as last read, and the data version then.
+    QHash<QString, qint64> m_changes;
+    qint64 m_changesVersion = -2;
+    bool m_changesDirty = true;
+    int m_hasChangeTable = -1;   // unknown until first asked
+    QHash<QString, bool> m_caselessIndex;
+    QHash<QString, QHash<QString, int>> m_widths;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_statements;
 };
 
@@ -98,6 +163,20 @@ private:
     bool m_own = false;
 };
 
+// Scope in which statements do not wait for a file that another program
+// holds locked: they fail at once (DbError). For reads made on a timer,
+// which count a busy file as "no change" and read again at the next tick.
+class NoLockWait {
+public:
+    explicit NoLockWait(Database& db) : m_db(db) { m_db.setWaitForLock(false); }
+    ~NoLockWait() { m_db.setWaitForLock(true); }
+    NoLockWait(const NoLockWait&) = delete;
+    NoLockWait& operator=(const NoLockWait&) = delete;
+
+private:
+    Database& m_db;
+};
+
 // Scope guard for a write transaction: rolls back unless committed.
 class WriteTransaction {
 public:
@@ -108,7 +187,12 @@ public:
             try { m_db.rollback(); } catch (...) {}
         }
     }
-    void commit() { m_db.commit(); m_done = true; }
+    // Ends the scope whether or not the commit succeeds.
+    void commit()
+    {
+        m_done = true;
+        m_db.commit();
+    }
     WriteTransaction(const WriteTransaction&) = delete;
     WriteTransaction& operator=(const WriteTransaction&) = delete;
 
