@@ -25,7 +25,6 @@ const QString kTransactionLost = QStringLiteral(
 
 QString savepointName(int depth) { return QStringLiteral("scope_%1").arg(depth); }
 
-QAtomicInteger<quint64> g_busyFailures;
 QAtomicInteger<quint64> g_lockRetries;
 
 // The engine's "busy" and "locked" results (primary codes, extended ones
@@ -147,15 +146,8 @@ void Database::check(const QSqlQuery& q, bool ok)
             text = e.text();
         if (text.isEmpty())
             text = QStringLiteral("Database error");
-        if (isBusyError(e))
-            g_busyFailures.fetchAndAddRelaxed(1);
         throw DbError(text, e.nativeErrorCode().toInt());
     }
-}
-
-quint64 Database::busyFailures()
-{
-    return g_busyFailures.loadRelaxed();
 }
 
 void Database::setWaitForLock(bool on)
@@ -188,8 +180,13 @@ int Database::retryWhileBusy(void* self, int tries)
     if (tries == 0)
         db.m_busySince.start();
     const qint64 waited = db.m_busySince.elapsed();
-    if (waited >= (db.m_noWaitDepth > 0 ? 0 : db.m_busyTimeout))
+    if (db.m_noWaitDepth > 0)
         return 0;
+    if (waited >= db.m_busyTimeout) {
+        // The statement fails for the held file after its wait.
+        ++db.m_busyFailures;
+        return 0;
+    }
     g_lockRetries.fetchAndAddRelaxed(1);
     QThread::msleep(waited < QuickRetryMs ? 1 : BackedOffRetryMs);
     return 1;

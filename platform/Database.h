@@ -30,7 +30,7 @@ public:
     void open(const QString& filePath);
     // Makes a new, empty database file and opens it; an existing file is an error.
     void create(const QString& filePath);
-    // How long statements wait for another client's lock (before open).
+    // How long statements wait for another client's lock (at any time).
     void setBusyTimeout(int ms) { m_busyTimeout = ms; }
     void close();
     bool isOpen() const;
@@ -112,11 +112,12 @@ public:
     // How many times, on any connection, a statement has tried again for a
     // file another client held.
     static quint64 lockRetries();
-    // How many statements, on any connection, have failed because the file
-    // was locked by someone else. A run of many statements compares it
-    // before and after to tell a busy file from other failures, also where
-    // a data routine caught the error itself.
-    static quint64 busyFailures();
+    // How many statements on this connection have waited out the busy
+    // timeout for a file another program held, and failed. A statement told
+    // not to wait (NoLockWait: the timers' reads) never counts, so a tick
+    // that meets a momentary hold tells nothing to a run going on beside it.
+    // HeldFileWatch reads it.
+    quint64 busyFailures() const { return m_busyFailures; }
 
     // Change tracking, so that a snapshot can tell whether the file still
     // holds what it read. dataVersion() moves when another connection
@@ -159,6 +160,7 @@ private:
     int m_busyTimeout = DefaultBusyTimeoutMs;
     sqlite3* m_raw = nullptr;
     int m_noWaitDepth = 0;
+    quint64 m_busyFailures = 0;
     // The wait for another client's lock: tried again after each pause,
     // until the busy timeout has passed.
     static int retryWhileBusy(void* self, int tries);
@@ -215,6 +217,20 @@ public:
 
 private:
     Database& m_db;
+};
+
+// Tells a command or a run whether, since it began, one of its own
+// statements on the connection waited out the busy timeout for a file that
+// another program holds: the one sign on which they stop and say so, also
+// where a data routine caught the error itself.
+class HeldFileWatch {
+public:
+    explicit HeldFileWatch(const Database& db) : m_db(db), m_start(db.busyFailures()) {}
+    bool seen() const { return m_db.busyFailures() != m_start; }
+
+private:
+    const Database& m_db;
+    quint64 m_start;
 };
 
 // Scope guard for a write transaction: rolls back unless committed.

@@ -38,11 +38,11 @@ constexpr int RereadMs = 1000;
 // other error travels on.
 bool FailedOnHeldFile(const std::function<void()>& act)
 {
-    const quint64 busyBefore = Database::busyFailures();
+    const HeldFileWatch held(DM().ADOConnection);
     try {
         act();
     } catch (const DbError&) {
-        if (Database::busyFailures() == busyBefore)
+        if (!held.seen())
             throw;
         return true;
     }

@@ -123,7 +123,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text = QStri
 
 } // namespace
 
-MainRun::MainRun(Tmainfrm& w, const QString& caption, int steps) : m_w(w), m_busyStart(Database::busyFailures())
+MainRun::MainRun(Tmainfrm& w, const QString& caption, int steps) : m_w(w), m_held(DM().ADOConnection)
 {
     if (m_w.m_runDepth++ == 0)
         qApp->installEventFilter(&m_w);
@@ -161,7 +161,7 @@ void MainRun::endReport()
     ReportEnd();
 }
 
-bool MainRun::lockedOut() const { return Database::busyFailures() != m_busyStart; }
+bool MainRun::lockedOut() const { return m_held.seen(); }
 
 void MainRun::leave()
 {

@@ -323,6 +323,6 @@ public:
 private:
     void leave();
     Tmainfrm& m_w;
-    quint64 m_busyStart;
+    HeldFileWatch m_held;
     bool m_reportOpen = false;
 };

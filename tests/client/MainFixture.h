@@ -18,6 +18,27 @@
 #include <QFile>
 #include <QLineEdit>
 
+// Another program holds the file for writing while the scope lasts.
+class HeldFile {
+public:
+    // Exclusive: nobody else may read either; otherwise only writing waits.
+    explicit HeldFile(Database& other, bool exclusive = true) : m_db(other)
+    {
+        m_db.exec(exclusive ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    ~HeldFile() { release(); }
+    void release()
+    {
+        if (m_held)
+            m_db.exec(QStringLiteral("COMMIT"));
+        m_held = false;
+    }
+
+private:
+    Database& m_db;
+    bool m_held = true;
+};
+
 class MainFixture : public ClientFixture {
 protected:
     void SetUp() override

@@ -469,9 +469,9 @@ TEST_F(Items, AChangeThatFailedOnALockedFileIsNotWrittenLater)
         Database holder;
         holder.open(path);
         holder.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        DM().ADOConnection.setBusyTimeout(50);
         {
             // Said as the booking commands say it; the boxes show what is stored.
-            NoLockWait fast(DM().ADOConnection);
             answerText(QStringLiteral("Locked out"));
             f.Button6Click();
             f.description->setText(QStringLiteral("locked out"));
@@ -489,6 +489,28 @@ TEST_F(Items, AChangeThatFailedOnALockedFileIsNotWrittenLater)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM items WHERE ItemName = 'Locked out' "
                                    "OR ItemDescription = 'locked out'")),
               0);
+    EXPECT_EQ(itemField(QStringLiteral("PROJECTOR"), "ItemName"), QStringLiteral("PROJECTOR"));
+}
+
+TEST_F(Items, ARereadTickThatMeetsAHeldFileDuringAPromptDoesNotNameItForAnotherRefusal)
+{
+    // The school's own rule refuses every rename.
+    db().exec(QStringLiteral("CREATE TRIGGER no_renames BEFORE UPDATE OF ItemName ON items "
+                             "BEGIN SELECT RAISE(ABORT, 'renames are not allowed'); END"));
+    inManager([&](Tadminvfrm& f) {
+        pick(f, QStringLiteral("PROJECTOR"));
+        ui->answer([&](QDialog& d) {
+            // The window's re-read ticks while another client commits.
+            HeldFile held(db());
+            QMetaObject::invokeMethod(f.findChild<QTimer*>(QStringLiteral("reread")), "timeout");
+            held.release();
+            d.findChild<QLineEdit*>(QStringLiteral("question"))->setText(QStringLiteral("BEAMER"));
+            return mrOk;
+        });
+        EXPECT_THROW(f.Button6Click(), DbError);
+        EXPECT_TRUE(ui->alerts.isEmpty()) << ui->alerts.join(QLatin1Char('|')).toStdString();
+        click(f.Button8);
+    });
     EXPECT_EQ(itemField(QStringLiteral("PROJECTOR"), "ItemName"), QStringLiteral("PROJECTOR"));
 }
 
@@ -514,8 +536,8 @@ TEST_F(Items, ARenameOrDeleteThatLandedIsNotSaidUndoneWhenTheFileIsHeldAsTheList
             Database holder;
             holder.setBusyTimeout(50);
             holder.open(path);
+            DM().ADOConnection.setBusyTimeout(50);
             {
-                NoLockWait fast(DM().ADOConnection);
                 // Another program takes the file as the list is read again after the write.
                 testsupport::OnStatementStart held(DM().ADOConnection.rawHandle(), "BEGIN", 1, [&] {
                     EXPECT_NO_THROW(holder.exec(QStringLiteral("BEGIN EXCLUSIVE")));

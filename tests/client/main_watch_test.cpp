@@ -197,31 +197,6 @@ TEST_F(MainWatch, BeforeLogOnAnUnnamedShutdownWaitsANamedOneCloses)
 
 } // namespace
 
-namespace {
-
-// Another program holds the file for writing while the scope lasts.
-class HeldFile {
-public:
-    // Exclusive: nobody else may read either; otherwise only writing waits.
-    explicit HeldFile(Database& other, bool exclusive = true) : m_db(other)
-    {
-        m_db.exec(exclusive ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE"));
-    }
-    ~HeldFile() { release(); }
-    void release()
-    {
-        if (m_held)
-            m_db.exec(QStringLiteral("COMMIT"));
-        m_held = false;
-    }
-
-private:
-    Database& m_db;
-    bool m_held = true;
-};
-
-} // namespace
-
 TEST_F(MainWatch, TimerTicksAndResizesDoNotWaitForAFileAnotherProgramHolds)
 {
     // The window's connection waits its full busy timeout anywhere else.
@@ -323,4 +298,29 @@ TEST_F(MainWatch, ARunOnAFileAnotherProgramHoldsWaitsOnceAndBooksNothingItCannot
     EXPECT_EQ(ui->alerts, QStringList{MainMessages::BookingsBusy});
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM bookings WHERE forReason = 'exams'")), 24);
     EXPECT_EQ(win->Sheet->cells(4, 1), QStringLiteral("BOB\rexams"));
+}
+
+TEST_F(MainWatch, AWatchTickThatMeetsAHeldFileMidRunStopsNothing)
+{
+    bool ticked = false;
+    PlaceBookingAfterFindHook = [&] {
+        if (ticked)
+            return;
+        // The watch ticks as the run lets messages through after this cell,
+        // at the moment another client commits.
+        QTimer::singleShot(0, win.get(), [&] {
+            HeldFile held(db());
+            win->ForceShutdownWatchDogTimer();
+            ticked = true;
+        });
+    };
+    win->Sheet->setSelection({4, 1, 7, 6});
+    ui->answer([](QDialog& d) {
+        d.findChild<QLineEdit*>(QStringLiteral("question"))->setText(QStringLiteral("exams"));
+        return mrOk;
+    });
+    win->Bookitem1Click();
+    EXPECT_TRUE(ticked);
+    EXPECT_TRUE(ui->alerts.isEmpty()) << ui->alerts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM bookings")), 24);
 }

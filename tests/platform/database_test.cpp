@@ -367,14 +367,14 @@ TEST_F(Transactions, ASnapshotOfRowsAnInnerScopeWroteIsReadAgainAfterItsRollback
     }
 }
 
-TEST_F(Transactions, ReadsThatDoNotWaitFailAtOnceOnALockedFileAndAreCounted)
+TEST_F(Transactions, ReadsThatDoNotWaitFailAtOnceOnALockedFileAndOnlyAWaitOutCounts)
 {
     Database a;
     a.setBusyTimeout(400);
     a.open(path);
     // Another program holds the file for writing its changes.
     db().exec(QStringLiteral("BEGIN EXCLUSIVE"));
-    const quint64 busyBefore = Database::busyFailures();
+    const HeldFileWatch held(a);
     QElapsedTimer t;
     {
         NoLockWait noWait(a);
@@ -385,16 +385,20 @@ TEST_F(Transactions, ReadsThatDoNotWaitFailAtOnceOnALockedFileAndAreCounted)
         EXPECT_THROW(a.scalar(QStringLiteral("SELECT count(*) FROM Users")), DbError);
         EXPECT_LT(t.elapsed(), 200) << "the inner scope's end must not bring the wait back";
     }
-    EXPECT_EQ(Database::busyFailures(), busyBefore + 1);
-    // Outside the scope the read waits its busy timeout again.
+    // A read told not to wait (a timer's) is no sign for a run beside it.
+    EXPECT_FALSE(held.seen());
+    // Outside the scope the read waits its busy timeout again, and counts,
+    // on its own connection only.
+    const HeldFileWatch other(db());
     t.start();
     EXPECT_THROW(a.scalar(QStringLiteral("SELECT count(*) FROM Users")), DbError);
     EXPECT_GE(t.elapsed(), 300);
-    EXPECT_EQ(Database::busyFailures(), busyBefore + 2);
+    EXPECT_EQ(a.busyFailures(), 1u);
+    EXPECT_FALSE(other.seen());
     db().exec(QStringLiteral("COMMIT"));
     // Other failures are not counted as a busy file.
     EXPECT_THROW(a.scalar(QStringLiteral("SELECT nothing FROM nowhere")), DbError);
-    EXPECT_EQ(Database::busyFailures(), busyBefore + 2);
+    EXPECT_EQ(a.busyFailures(), 1u);
     NoLockWait noWait(a);
     EXPECT_EQ(a.scalar(QStringLiteral("SELECT count(*) FROM Users")).toInt(), 0);
 }
