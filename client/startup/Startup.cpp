@@ -291,17 +291,20 @@ private:
             ShowAlert(M::AdminSetup);
             if (ProgramEnding)
                 return fail(StartupOutcome::Ended, {});
-            switch (SeedAdministrator()) {
-            case SeedResult::Failed:
-                // Go on without it: nobody else's row gets its rights.
+            // Made now or by another client meanwhile, ADMIN gets its
+            // password below; on failure go on without it: nobody else's
+            // row gets its rights.
+            if (SeedAdministrator() == SeedResult::Failed)
                 ShowAlert(M::AdminFailed);
-                break;
-            case SeedResult::Created:
-                ChangePassword(AdminName, true);
-                break;
-            case SeedResult::Present:
-                break;   // another client made it meanwhile
-            }
+            if (ProgramEnding)
+                return fail(StartupOutcome::Ended, {});
+        }
+        // Nobody logs on while ADMIN still has its initial password: the
+        // start that made it may have ended in this dialog (or another
+        // client is still waiting in it), so every start that finds the
+        // initial password asks for the new one, as the first does.
+        if (CheckPassword(AdminName, AdminInitialPassword)) {
+            ChangePassword(AdminName, true);
             if (ProgramEnding)
                 return fail(StartupOutcome::Ended, {});
         }

@@ -221,6 +221,31 @@ TEST_F(StartUp, FirstStartSeedsTheDefaultRowsAndTheNextNone)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM catergories")), 1);
 }
 
+TEST_F(StartUp, AnInitialAdminPasswordLeftByAnEndedStartIsAskedForBeforeTheLogon)
+{
+    // The first start ends in the mandatory dialog, as a kill would leave
+    // the file: ADMIN made, its password still the initial one.
+    ui->answer([](QDialog&) {
+        EndProgram();
+        return mrClosed;
+    });
+    EXPECT_EQ(start(), StartupOutcome::Ended);
+    ASSERT_TRUE(CheckPassword(AdminName, AdminInitialPassword));
+
+    ResetProgramEnd();
+    SetEndProgramSeam([this] { ++programEnds; });
+    ui->alerts.clear();
+    ui->shown.clear();
+    ui->answer(mrCancel);
+    ui->answer(setPassword(QStringLiteral("newpass")));
+    ui->answer(logon(QStringLiteral("ADMIN"), QStringLiteral("newpass")));
+    EXPECT_EQ(start(), StartupOutcome::Running);
+    EXPECT_EQ(ui->shown, (QStringList{QStringLiteral("chgpassfrm"), QStringLiteral("alertfrm"),
+                                      QStringLiteral("chgpassfrm"), QStringLiteral("logonfrm")}));
+    EXPECT_EQ(ui->alerts, QStringList{AccountMessages::MustProvide});
+    EXPECT_FALSE(CheckPassword(AdminName, AdminInitialPassword));
+}
+
 TEST_F(StartUp, PartialDatabasesGetOnlyWhatIsMissing)
 {
     db().exec(QStringLiteral("INSERT INTO periods (period, \"order\", StartTime) VALUES ('Only', 1, '09:00:00')"));
