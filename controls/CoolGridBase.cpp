@@ -582,6 +582,7 @@ void CoolGridBase::focusCell(int col, int row, bool moveAnchor)
     makeVisible(col, row);
     viewport()->update();
     if (moved) {
+        ++m_clicks;
         emit clicked();
         if ((m_options & goAlwaysShowEditor) && (m_options & goEditing))
             showEditor();
@@ -932,14 +933,17 @@ void CoolGridBase::mousePressEvent(QMouseEvent* e)
     const bool extend = (e->modifiers() & Qt::ShiftModifier) != 0;
     if (m_editorMode)
         hideEditor();
-    const QPoint before(m_col, m_row);
+    const quint64 clicks = m_clicks;
     moveSelectionTo(cell.x(), cell.y(), extend);
     m_dragging = (m_options & (goRangeSelect | goRowSelect)) != 0;
-    // A press that left the current cell where it was (the current cell
-    // itself, or a move that was refused) is a click all the same: it may
-    // have collapsed a range to one cell.
-    if (QPoint(m_col, m_row) == before)
+    // A press that did not move the current cell (the current cell itself,
+    // or a move that was refused) is a click all the same: it may have
+    // collapsed a range to one cell. One that moved it has been told once,
+    // also when the click's handler put the current cell back.
+    if (m_clicks == clicks) {
+        ++m_clicks;
         emit clicked();
+    }
 }
 
 void CoolGridBase::mouseMoveEvent(QMouseEvent* e)

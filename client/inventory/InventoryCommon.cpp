@@ -40,5 +40,5 @@ bool IsRecordDeleteKey(const QEvent* event)
 void RefreshMainWindowLists()
 {
     if (auto* w = qobject_cast<Tmainfrm*>(MainWindow()))
-        w->InitMainWindow();
+        w->ReadListsAgain();
 }

@@ -19,5 +19,6 @@ QLineEdit* MakeLabelledEdit(QWidget* parent, const char* name, const char* label
                             const QRect& geometry, int labelWidth, int maxLength);
 // Ctrl+Delete, with which a data grid deletes its current record.
 bool IsRecordDeleteKey(const QEvent* event);
-// The main window's category box, item list and sheet, read again.
+// The main window's category box, item list and sheet, read again (when
+// another program holds the file, as soon as it is free).
 void RefreshMainWindowLists();

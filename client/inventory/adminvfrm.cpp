@@ -34,20 +34,6 @@ constexpr int HighestLevel = 200;
 constexpr int ListWidth = 184;
 constexpr int RereadMs = 1000;
 
-// Runs act; true when it failed because another program held the file. Any
-// other error travels on.
-bool FailedOnHeldFile(const std::function<void()>& act)
-{
-    const HeldFileWatch held(DM().ADOConnection);
-    try {
-        act();
-    } catch (const DbError&) {
-        if (!held.seen())
-            throw;
-        return true;
-    }
-    return false;
-}
 } // namespace
 
 Tadminvfrm::Tadminvfrm(QWidget* parent) : TFormBase(parent), ItemsListSource(&ItemsList)
@@ -204,10 +190,19 @@ void Tadminvfrm::ChangeShownItem(const QString& notDone, const std::function<boo
 
 void Tadminvfrm::ShowChange()
 {
-    if (!m_shownItem.isEmpty() && FindItem(m_shownItem) != -1)
-        ShowList();
-    else
+    if (m_shownItem.isEmpty()) {
+        // Deleted here: the details go to the first item.
         ShowFirstItem();
+    } else {
+        // Gone meanwhile (another client deleted or renamed it): no other
+        // item's details take its place. They stay as they were typed, and
+        // can be changed no more; a command says the item is gone.
+        if (FindItem(m_shownItem) == -1) {
+            m_shownItem.clear();
+            DetailsGRp->setEnabled(false);
+        }
+        ShowList();
+    }
     m_reread->stop();
 }
 
@@ -255,9 +250,23 @@ void Tadminvfrm::DBItemsListClick()
 {
     if (ItemsList.isEmpty())
         return;
-    FindItem(ItemsList.asString(NameField));
+    const QString before = m_shownItem;
+    if (FailedOnHeldFile([this] {
+            FindItem(ItemsList.asString(NameField));
+            LoadItemDetails();
+        })) {
+        // The details were read only in part, if at all: the highlight goes
+        // to the item they show, which Apply, Rename and Delete act on.
+        if (m_shownItem != before)
+            DetailsGRp->setEnabled(false);
+        {
+            const QScopedValueRollback<bool> following(m_following, true);
+            if (m_shownItem.isEmpty() || !ItemsList.locate(NameField, m_shownItem))
+                ItemsList.first();
+        }
+        ShowAlert(MainMessages::InUseByAnotherProgram(M::NotShown));
+    }
     DBItemsList->viewport()->update();
-    LoadItemDetails();
 }
 
 void Tadminvfrm::circulatedClick() { circulatedgrp->setEnabled(circulated->isChecked()); }

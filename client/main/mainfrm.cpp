@@ -169,6 +169,19 @@ void MainRun::leave()
         qApp->removeEventFilter(&m_w);
 }
 
+bool FailedOnHeldFile(const std::function<void()>& act)
+{
+    const HeldFileWatch held(DM().ADOConnection);
+    try {
+        act();
+    } catch (const DbError&) {
+        if (!held.seen())
+            throw;
+        return true;
+    }
+    return false;
+}
+
 Tmainfrm* MainForm() { return qobject_cast<Tmainfrm*>(MainWindow()); }
 
 // ------------------------------------------------------------------ window
@@ -202,6 +215,22 @@ Tmainfrm::Tmainfrm(QWidget* parent) : QMainWindow(parent)
     ColourNowTimer->setObjectName(QStringLiteral("ColourNowTimer"));
     ColourNowTimer->setInterval(60000);
     connect(ColourNowTimer, &QTimer::timeout, this, &Tmainfrm::ColourNowTimerTimer);
+
+    ListsReread = new QTimer(this);
+    ListsReread->setObjectName(QStringLiteral("ListsReread"));
+    ListsReread->setInterval(1000);
+    connect(ListsReread, &QTimer::timeout, this, [this] {
+        // Not under a run or a dialog the user is in; a try never waits.
+        if (m_closed || RunActive() || QApplication::activeModalWidget())
+            return;
+        try {
+            const auto noWait = noLockWait();
+            InitMainWindow();
+        } catch (const DbError&) {
+            return;
+        }
+        ListsReread->stop();
+    });
 
     resize(855, 584 + menuBar()->sizeHint().height());
     CentreOnScreen(this);
@@ -257,6 +286,13 @@ void Tmainfrm::buildControls()
         DBItemListClick();
     });
     DBitemlist->viewport()->installEventFilter(this);
+    // The highlight always shows the item the sheet shows and the commands
+    // act on: nothing takes it off that item (a Ctrl+click on it, or
+    // Ctrl+Space) without choosing another.
+    connect(DBitemlist->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (QListWidgetItem* current = DBitemlist->currentItem(); current && !current->isSelected())
+            current->setSelected(true);
+    });
 
     desclabel = new TCoolScrollingText(client);
     desclabel->setObjectName(QStringLiteral("desclabel"));
@@ -708,21 +744,23 @@ void Tmainfrm::ColourNow()
 
 void Tmainfrm::RefreshSheet()
 {
-    desclabel->SetStrings({});
     const QString item = SelectedItem();
     if (!item.isEmpty()) {
+        MainRun run(*this, QStringLiteral("Refresh"), 7);
+        const QDate monday = MondayOf(SelectDate->selectedDate());
+        // The item and its week are read before the sheet is touched: when
+        // the file cannot be read, the sheet still shows what it showed.
         // An item that is gone (another client deleted it) has no
         // description and no bookings to show.
         const bool found = FindItem(item) != -1;
-        if (found)
-            desclabel->SetStrings({DM().itemstable.asString(QStringLiteral("itemdescription"))});
-        MainRun run(*this, QStringLiteral("Refresh"), 7);
-        const QDate monday = MondayOf(SelectDate->selectedDate());
+        const QString description = found ? DM().itemstable.asString(QStringLiteral("itemdescription")) : QString();
+        const QList<WeekBooking> week = found ? ReadItemWeek(item, monday) : QList<WeekBooking>();
+        desclabel->SetStrings(found ? QStringList{description} : QStringList{});
+        m_sheetItem = item;
         Sheet->ClearCells();
         m_shownBookings.clear();
         LayoutSheet();
         ColourNow();
-        const QList<WeekBooking> week = found ? ReadItemWeek(item, monday) : QList<WeekBooking>();
         const int rows = Sheet->rowCount();
         for (int day = 0; day < 7; ++day) {
             for (const WeekBooking& b : week) {
@@ -741,6 +779,8 @@ void Tmainfrm::RefreshSheet()
         Sheet->viewport()->update();
         return;
     }
+    desclabel->SetStrings({});
+    m_sheetItem.clear();
     Sheet->setDefaultRowHeight(int(RoundHalfEven(Sheet->height() / (Sheet->rowCount() + 0.45))));
 }
 
@@ -835,6 +875,14 @@ void Tmainfrm::InitMainWindow()
             Sheet->setCurrent(today.dayOfWeek(), row);
         ShowCellInfo();
     }
+}
+
+void Tmainfrm::ReadListsAgain()
+{
+    if (FailedOnHeldFile([this] { InitMainWindow(); }))
+        ListsReread->start();
+    else
+        ListsReread->stop();
 }
 
 bool Tmainfrm::sheetSelection(int& left, int& top, int& right, int& bottom) const
@@ -1000,7 +1048,19 @@ void Tmainfrm::DisplayCatergoryClick()
     }
 }
 
-void Tmainfrm::DBItemListClick() { RefreshSheet(); }
+void Tmainfrm::DBItemListClick()
+{
+    // A click whose read found the file held by another program chooses
+    // nothing: the list goes back to the item the sheet still shows, which
+    // the commands act on.
+    if (!FailedOnHeldFile([this] { RefreshSheet(); }))
+        return;
+    const QList<QListWidgetItem*> shown = DBitemlist->findItems(m_sheetItem, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    m_filling = true;
+    DBitemlist->setCurrentItem(shown.value(0), QItemSelectionModel::ClearAndSelect);
+    m_filling = false;
+    ShowAlert(MainMessages::ItemNotShownBusy);
+}
 
 void Tmainfrm::SelectDateClick()
 {
@@ -1016,6 +1076,13 @@ void Tmainfrm::SheetClick() { ShowCellInfo(); }
 bool Tmainfrm::eventFilter(QObject* watched, QEvent* event)
 {
     if (DBitemlist && watched == DBitemlist->viewport() && m_runDepth == 0) {
+        // A click on the list's empty area chooses nothing and changes nothing.
+        if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+             || event->type() == QEvent::MouseButtonDblClick)
+            && !DBitemlist->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            m_listPressed = false;
+            return true;
+        }
         if (event->type() == QEvent::MouseButtonPress
             && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             m_listPressed = true;
@@ -1207,6 +1274,7 @@ void Tmainfrm::FormClose()
     ForceShutdownWatchDog->stop();
     ShutDownTimer->stop();
     ColourNowTimer->stop();
+    ListsReread->stop();
     try {
         MarkUserOffline(CurrentUser);
     } catch (...) {

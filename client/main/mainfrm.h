@@ -64,6 +64,7 @@ inline const QString BookingsBusy = InUseByAnotherProgram(QStringLiteral("some o
 inline const QString CancelBusy =
     InUseByAnotherProgram(QStringLiteral("some or all of the selected bookings were not cancelled"));
 inline const QString FlushBusy = InUseByAnotherProgram(QStringLiteral("the bookings were not deleted"));
+inline const QString ItemNotShownBusy = InUseByAnotherProgram(QStringLiteral("the item chosen was not shown"));
 // A cell's line in the booking report when the file was held.
 inline const QString CellNotBooked = QStringLiteral("Not booked: the database is in use by another program");
 } // namespace MainMessages
@@ -171,6 +172,11 @@ public:
     void ColourNow();
     void RefreshSheet();
     void InitMainWindow();
+    // InitMainWindow for a change made in a dialog; when another program
+    // holds the file it is done by the timer ListsReread as soon as the
+    // file is free, without a message.
+    void ReadListsAgain();
+    QTimer* ListsReread = nullptr;   // 1000 ms, while a re-read is owed
     void ShowCellInfo();
     void BookSelection();
     void CancelSelection();
@@ -262,6 +268,8 @@ private:
     bool sheetSelection(int& left, int& top, int& right, int& bottom) const;
 
     QDate m_shownMonday;
+    // The item whose week the sheet shows ("" for none).
+    QString m_sheetItem;
     QHash<QPoint, qint64> m_shownBookings;
     int m_runDepth = 0;
     bool m_inWatch = false;
@@ -276,6 +284,11 @@ private:
     std::function<void()> m_commandLineOptions;
     std::function<void()> m_about;
 };
+
+// Runs act; true when it stopped because one of its own statements waited
+// out the busy timeout for a file another program holds (the command then
+// says so in its own words). Any other error travels on.
+bool FailedOnHeldFile(const std::function<void()>& act);
 
 // The main window the dialogs work with (null before the start-up made it).
 Tmainfrm* MainForm();

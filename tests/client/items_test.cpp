@@ -569,6 +569,57 @@ TEST_F(Items, ARenameOrDeleteThatLandedIsNotSaidUndoneWhenTheFileIsHeldAsTheList
     });
 }
 
+TEST_F(Items, WhatTheWindowShowsIsWhatItActsOnWhenTheFileIsHeld)
+{
+    DM().ADOConnection.setBusyTimeout(50);
+    addItem(QStringLiteral("LATE"), 1, QStringLiteral("BOB"), QStringLiteral("Rooms"));
+    inManager([&](Tadminvfrm& f) {
+        pick(f, QStringLiteral("PROJECTOR"));
+        f.description->setText(QStringLiteral("typed"));
+        {
+            // A click on another item while another program holds the file.
+            HeldFile held(db());
+            pick(f, QStringLiteral("apple"));
+        }
+        EXPECT_EQ(ui->alerts.size(), 1) << ui->alerts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(ui->alerts, QStringList{MainMessages::InUseByAnotherProgram(QStringLiteral("the item chosen was not shown"))});
+        EXPECT_EQ(f.ItemsList.asString(QStringLiteral("ItemName")), QStringLiteral("PROJECTOR"));
+        click(f.Button4);
+        EXPECT_EQ(itemField(QStringLiteral("PROJECTOR"), "ItemDescription"), QStringLiteral("typed"));
+        EXPECT_EQ(itemField(QStringLiteral("apple"), "ItemDescription"), QString());
+
+        // Renamed here while the file is held as the list is read again,
+        // then deleted by another client: no other item's details take its
+        // place.
+        {
+            testsupport::OnStatementStart held(DM().ADOConnection.rawHandle(), "BEGIN", 1,
+                                               [&] { db().exec(QStringLiteral("BEGIN EXCLUSIVE")); });
+            answerText(QStringLiteral("BEAMER"));
+            click(f.Button6);
+            ASSERT_TRUE(held.fired());
+            db().exec(QStringLiteral("COMMIT"));
+        }
+        second().ADOConnection.exec(QStringLiteral("DELETE FROM items WHERE ItemName = 'BEAMER'"));
+        QMetaObject::invokeMethod(f.findChild<QTimer*>(QStringLiteral("reread")), "timeout");
+        EXPECT_EQ(f.description->text(), QStringLiteral("typed"));
+        EXPECT_FALSE(f.DetailsGRp->isEnabled());
+
+        // Closed while the file is held: the window closes, the main
+        // window's lists follow once the file is free.
+        ui->alerts.clear();
+        {
+            HeldFile held(db());
+            click(f.Button8);
+        }
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_TRUE(ui->alerts.isEmpty()) << ui->alerts.join(QLatin1Char('|')).toStdString();
+    });
+    EXPECT_TRUE(win->ListsReread->isActive());
+    QMetaObject::invokeMethod(win->ListsReread, "timeout");
+    EXPECT_FALSE(win->ListsReread->isActive());
+    EXPECT_TRUE(win->DBitemlist->findItems(QStringLiteral("PROJECTOR"), Qt::MatchExactly).isEmpty());
+}
+
 TEST_F(Items, AnItemDeletedWhileRenameOrDeleteAskedIsSaidToBeGone)
 {
     inManager([&](Tadminvfrm& f) {

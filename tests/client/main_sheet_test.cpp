@@ -433,8 +433,39 @@ TEST_F(MainSheet, ClickingTheSelectedItemAgainShowsWhatOthersBookedMeanwhile)
     clickItemRow(list, screen);
     EXPECT_EQ(win->SelectedItem(), QStringLiteral("SCREEN"));
     EXPECT_EQ(cell(1, 2), QStringLiteral("EVE\rscreen"));
+
+    // A click below the last item, or a Ctrl+click on the highlighted one,
+    // leaves the highlight on the item the sheet shows.
+    const QRect last = list->visualItemRect(list->item(list->count() - 1));
+    for (const auto& [at, modifiers] : {std::pair{QPoint(last.center().x(), last.bottom() + 20), Qt::KeyboardModifiers{}},
+                                        std::pair{list->visualItemRect(list->item(screen)).center(),
+                                                  Qt::KeyboardModifiers{Qt::ControlModifier}}}) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, at);
+        EXPECT_EQ(list->selectedItems(), QList<QListWidgetItem*>{list->item(screen)}) << at.y();
+        EXPECT_EQ(win->SelectedItem(), QStringLiteral("SCREEN"));
+        EXPECT_EQ(cell(1, 2), QStringLiteral("EVE\rscreen"));
+    }
 }
 
+TEST_F(MainSheet, AnItemClickedWhileAnotherProgramHoldsTheFileIsNotChosen)
+{
+    addItem(QStringLiteral("SCREEN"));
+    win->InitMainWindow();
+    addBooking(QStringLiteral("PROJECTOR"), monday, QStringLiteral("2"), QStringLiteral("EVE"), QStringLiteral("lesson"));
+    win->RefreshSheet();
+    QListWidget* list = win->DBitemlist;
+    const QPoint screen = list->visualItemRect(list->findItems(QStringLiteral("SCREEN"), Qt::MatchExactly).value(0)).center();
+    win->data.ADOConnection.setBusyTimeout(50);
+    {
+        HeldFile held(db());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, screen);
+    }
+    EXPECT_EQ(ui->alerts, QStringList{MainMessages::InUseByAnotherProgram(QStringLiteral("the item chosen was not shown"))});
+    // The list, the sheet and the commands stay with the item shown.
+    EXPECT_EQ(win->SelectedItem(), QStringLiteral("PROJECTOR"));
+    EXPECT_EQ(list->selectedItems().value(0)->text(), QStringLiteral("PROJECTOR"));
+    EXPECT_EQ(win->Sheet->cells(1, 2), QStringLiteral("EVE\rlesson"));
+}
 
 TEST_F(MainSheet, TheHeadersStayFixedWhenTheWindowWasLaidOutBeforeTheDatabaseOpened)
 {
