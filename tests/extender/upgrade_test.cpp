@@ -522,7 +522,6 @@ TEST_F(ExtendTest, AFailedStatementLeavesTheFileAsItWasAndARerunCompletes)
     execOn(QStringLiteral("ALTER TABLE config ADD COLUMN enableBookingLimit INTEGER NOT NULL DEFAULT 0"));
     const QStringList schemaBefore = schemaOf(path);
     EXPECT_EQ(run(), ExtendOutcome::Failed);
-    fprintf(stderr, "ALERT %s\n", qPrintable(ui.alerts.join("|")));
     ASSERT_EQ(ui.alerts.size(), 1);
     EXPECT_TRUE(ui.alerts[0].contains(QStringLiteral("duplicate column name"))) << ui.alerts[0].toStdString();
     EXPECT_EQ(statuses, QStringList{M::Extending});
@@ -551,7 +550,6 @@ TEST_F(ExtendTest, AFailureInTheLastStatementTakesBackTheFirstFive)
     }
     const QStringList rowsBefore = keptRows();
     EXPECT_EQ(run(), ExtendOutcome::Failed);
-    fprintf(stderr, "ALERT %s\n", qPrintable(ui.alerts.join("|")));
     ASSERT_EQ(ui.alerts.size(), 1);
     EXPECT_TRUE(ui.alerts[0].contains(QStringLiteral("CHECK constraint failed"))) << ui.alerts[0].toStdString();
     // The level field and its first value stay; nothing of the upgrade does.
