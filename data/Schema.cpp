@@ -10,18 +10,32 @@ static void initDataResources()
     Q_INIT_RESOURCE(data);
 }
 
-QString SchemaScript()
+static QString scriptOf(const QString& resource)
 {
     initDataResources();
-    QFile f(QStringLiteral(":/data/schema.sql"));
+    QFile f(resource);
     if (!f.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("The database schema is missing from the program."));
     return QString::fromUtf8(f.readAll());
 }
 
+QString SchemaScript()
+{
+    return scriptOf(QStringLiteral(":/data/schema.sql"));
+}
+
+QString OldSchemaScript()
+{
+    return scriptOf(QStringLiteral(":/data/schema-old.sql"));
+}
+
 void CreateDatabaseFile(const QString& path)
 {
-    const QString script = SchemaScript();
+    CreateDatabaseFile(path, SchemaScript());
+}
+
+void CreateDatabaseFile(const QString& path, const QString& script)
+{
     Database db;
     db.create(path);
     WriteTransaction tx(db);

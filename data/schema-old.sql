@@ -1,9 +1,11 @@
 -- The tables of a database made before the schema level was recorded: no
 -- "dbVer" field, none of the booking-limit and permanent-booking fields, and
 -- period names at most 2 characters. The extender raises such a file to the
--- level of schema.sql; tests and the benchmark make their older files from
--- this script (a "5B" file adds "dbVer" holding '5B'). Everything else is as
--- schema.sql has it, and must stay so.
+-- level of schema.sql, and reads this script as the layout it expects to
+-- find there (what a school declared beyond it is not the schema's); tests
+-- and the benchmark make their older files from this script (a "5B" file
+-- adds "dbVer" holding '5B'). Everything else is as schema.sql has it, and
+-- must stay so.
 
 CREATE TABLE "Users" (
   "username"                 TEXT COLLATE NOCASE NOT NULL CHECK (length("username") <= 10 AND instr("username", char(0)) = 0),

@@ -48,10 +48,11 @@ QString leadingName(const QString& part)
 }
 
 // The columns of a table in the file that hold values of their own (none
-// computed from others), by name, in their order.
-QStringList columnsOf(Database& db, const QString& table)
+// computed from others), or every column, by name, in their order.
+QStringList columnsOf(Database& db, const QString& table, bool computedToo = false)
 {
-    QSqlQuery q = db.prepare(QStringLiteral("SELECT name FROM pragma_table_xinfo(?) WHERE hidden = 0"), {table});
+    QSqlQuery q = db.prepare(QStringLiteral("SELECT name FROM pragma_table_xinfo(?) WHERE hidden = 0 OR ?"),
+                             {table, computedToo});
     Database::check(q, q.exec());
     QStringList names;
     while (q.next())
@@ -100,27 +101,237 @@ bool isTableConstraint(const QString& part)
     return words.contains(leadingName(part), Qt::CaseInsensitive);
 }
 
+// The message of an upgrade stopped by something of the school's that the
+// new layout cannot take.
+QString cannotKeep(const QString& what, const QString& reason)
+{
+    return QStringLiteral("The school's %1 cannot be kept in the new layout, so the database was not upgraded: %2")
+        .arg(what, reason);
+}
+
+QString asciiLower(QString text)
+{
+    for (QChar& c : text) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    }
+    return text;
+}
+
+// One word of a statement as the engine reads it (a name unquoted and in
+// lower case, a literal as written, a sign on its own; spacing and comments
+// left out), and where it stands in the text.
+struct Word {
+    QString text;
+    int start;
+    int end;
+};
+
+QList<Word> wordsOf(const QString& text)
+{
+    const auto inName = [](QChar c) { return c.unicode() >= 0x80 || c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+    QList<Word> words;
+    const int n = text.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = text.at(i);
+        const int start = i;
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == u'-' && i + 1 < n && text.at(i + 1) == u'-') {
+            while (i < n && text.at(i) != u'\n')
+                ++i;
+        } else if (c == u'/' && i + 1 < n && text.at(i + 1) == u'*') {
+            const int end = text.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            QString inside;
+            for (++i; i < n; ++i) {
+                if (text.at(i) != close) {
+                    inside += text.at(i);
+                } else if (close != u']' && i + 1 < n && text.at(i + 1) == close) {
+                    inside += close;
+                    ++i;
+                } else {
+                    ++i;
+                    break;
+                }
+            }
+            words.append({c == u'\'' ? text.mid(start, i - start) : asciiLower(inside), start, i});
+        } else if (inName(c)) {
+            while (i < n && inName(text.at(i)))
+                ++i;
+            words.append({asciiLower(text.mid(start, i - start)), start, i});
+        } else {
+            words.append({QString(c), start, ++i});
+        }
+    }
+    return words;
+}
+
+// A part of a definition as the engine reads it and as it was written.
+struct Spelt {
+    QString read;
+    QString written;
+};
+
+// Whether the word at i begins one of a column's constraints, in a
+// definition whose present part began at word from.
+bool beginsConstraint(const QList<Word>& words, int i, int from)
+{
+    static const QSet<QString> first{QStringLiteral("constraint"), QStringLiteral("primary"), QStringLiteral("not"),
+                                     QStringLiteral("null"),       QStringLiteral("unique"),  QStringLiteral("check"),
+                                     QStringLiteral("default"),    QStringLiteral("collate"), QStringLiteral("references"),
+                                     QStringLiteral("generated"),  QStringLiteral("as")};
+    const QString& word = words[i].text;
+    if (!first.contains(word))
+        return false;
+    const QString& before = words[i - 1].text;
+    const QString after = i + 1 < words.size() ? words[i + 1].text : QString();
+    // A constraint's name, and the constraint it names.
+    if (before == u"constraint" || (i - from == 2 && words[from].text == u"constraint"))
+        return false;
+    if (word == u"null")
+        return before != u"not" && before != u"set" && before != u"default";
+    if (word == u"not")
+        return after != u"deferrable";
+    if (word == u"default")
+        return before != u"set";
+    if (word == u"as")
+        return before != u"always";
+    return true;
+}
+
+// A column's definition: its type and its constraints, each with its name.
+struct Declaration {
+    Spelt type;
+    QList<Spelt> constraints;
+};
+
+Declaration declarationOf(const QString& definition)
+{
+    const QList<Word> words = wordsOf(definition);
+    Declaration declaration;
+    const auto spelt = [&](int from, int to) {
+        QStringList read;
+        for (int i = from; i < to; ++i)
+            read << words[i].text;
+        return Spelt{read.join(QLatin1Char(' ')),
+                     from < to ? definition.mid(words[from].start, words[to - 1].end - words[from].start) : QString()};
+    };
+    int from = 1;   // after the name
+    int depth = 0;
+    bool typeRead = false;
+    for (int i = 1; i <= words.size(); ++i) {
+        if (i < words.size() && (depth > 0 || !beginsConstraint(words, i, from))) {
+            if (words[i].text == u"(")
+                ++depth;
+            else if (words[i].text == u")")
+                --depth;
+            continue;
+        }
+        if (typeRead)
+            declaration.constraints << spelt(from, i);
+        else
+            declaration.type = spelt(from, i);
+        typeRead = true;
+        from = i;
+    }
+    return declaration;
+}
+
+// What a school declared on one of the schema's own columns beyond what
+// the layouts declare on it, as written: a type of its own, and each
+// constraint that none of them has. What it left out, the new layout has.
+QStringList declaredBeyond(const QString& definition, const QStringList& layouts)
+{
+    QSet<QString> types, constraints;
+    for (const QString& layout : layouts) {
+        const Declaration declared = declarationOf(layout);
+        types.insert(declared.type.read);
+        for (const Spelt& constraint : declared.constraints)
+            constraints.insert(constraint.read);
+    }
+    const Declaration school = declarationOf(definition);
+    QStringList beyond;
+    if (!types.contains(school.type.read)) {
+        beyond << (school.type.read.isEmpty() ? QStringLiteral("declaration without a type")
+                                              : QStringLiteral("type ") + school.type.written);
+    }
+    for (const Spelt& constraint : school.constraints) {
+        if (!constraints.contains(constraint.read))
+            beyond << constraint.written;
+    }
+    return beyond;
+}
+
+// The options a table's statement declares after its definitions, as the
+// engine reads them ("strict", "without rowid").
+QStringList tableOptionsOf(const QString& createTable)
+{
+    const QList<Word> words = wordsOf(createTable);
+    int i = 0;
+    for (int depth = 0; i < words.size(); ++i) {
+        if (words[i].text == u"(")
+            ++depth;
+        else if (words[i].text == u")" && --depth == 0)
+            break;
+    }
+    QStringList options;
+    QStringList option;
+    for (++i; i <= words.size(); ++i) {
+        if (i < words.size() && words[i].text != u",") {
+            option << words[i].text;
+        } else if (!option.isEmpty()) {
+            options << option.join(QLatin1Char(' '));
+            option.clear();
+        }
+    }
+    return options;
+}
+
 // What the school declared on a table beyond the schema's definition of
-// it: the columns the schema does not name and the table constraints it
-// does not hold, each described, and the schema's statement with them.
+// it: the columns the schema does not name, the table constraints it does
+// not hold and STRICT, each described, and the schema's statement with
+// them. What the school declared on the schema's own columns beyond the
+// layout the upgrade expects to find (or the new one), and a table option
+// the new layout cannot take, stop the upgrade, named.
 struct OwnDefinitions {
     QStringList what;
     QString createTable;
 };
 
-OwnDefinitions OwnDefinitionsOf(const QString& schemaCreate, const QString& oldCreate, const QString& quotedTable)
+OwnDefinitions OwnDefinitionsOf(const LevelDefinition& def, const QString& table, const QString& oldCreate)
 {
-    QStringList columns, constraints, schemaNames, schemaConstraints;
+    const QString quotedTable = quoted(table);
+    const QString schemaCreate = def.createTable(table);
+    QStringList columns, constraints, schemaConstraints;
+    QHash<QString, QStringList> layouts;   // lower-case column -> its definitions, the new one first
     for (const QString& part : TableDefinitionParts(schemaCreate)) {
         if (isTableConstraint(part)) {
             constraints << part;
             schemaConstraints << part.simplified();
         } else {
             columns << part;
-            schemaNames << leadingName(part);
+            layouts[leadingName(part).toLower()] << part;
         }
     }
+    for (const QString& part : TableDefinitionParts(def.oldCreateTable(table))) {
+        if (!isTableConstraint(part) && layouts.contains(leadingName(part).toLower()))
+            layouts[leadingName(part).toLower()] << part;
+    }
     OwnDefinitions own;
+    QString options;
+    for (const QString& option : tableOptionsOf(oldCreate)) {
+        // The rows keep their numbers, which a table without them loses.
+        if (option != u"strict") {
+            throw DbError(cannotKeep(QStringLiteral("table option %1 on %2").arg(option.toUpper(), quotedTable),
+                                     QStringLiteral("the rows are kept under their row numbers")));
+        }
+        options = QStringLiteral(" STRICT");
+        own.what << QStringLiteral("table option STRICT on %1").arg(quotedTable);
+    }
     QStringList ownColumns, ownConstraints;
     for (const QString& part : TableDefinitionParts(oldCreate)) {
         if (isTableConstraint(part)) {
@@ -128,19 +339,32 @@ OwnDefinitions OwnDefinitionsOf(const QString& schemaCreate, const QString& oldC
                 ownConstraints << part;
                 own.what << QStringLiteral("table constraint %1 on %2").arg(part.simplified(), quotedTable);
             }
-        } else if (!schemaNames.contains(leadingName(part), Qt::CaseInsensitive)) {
+            continue;
+        }
+        const QString column = leadingName(part);
+        const QStringList layout = layouts.value(column.toLower());
+        if (layout.isEmpty()) {
             ownColumns << part;
-            own.what << QStringLiteral("column %1.%2").arg(quotedTable, quoted(leadingName(part)));
+            own.what << QStringLiteral("column %1.%2").arg(quotedTable, quoted(column));
+            continue;
+        }
+        const QStringList beyond = declaredBeyond(part, layout);
+        if (!beyond.isEmpty()) {
+            throw DbError(cannotKeep(QStringLiteral("%1 on column %2.%3")
+                                         .arg(beyond.join(QStringLiteral(", ")), quotedTable, quoted(column)),
+                                     QStringLiteral("the new layout declares the column %1").arg(layout.first().simplified())));
         }
     }
-    if (own.what.isEmpty())
+    if (ownColumns.isEmpty() && ownConstraints.isEmpty()) {
+        own.createTable = schemaCreate + options;
         return own;
+    }
     // Columns come before table constraints.
     const int open = schemaCreate.indexOf(QLatin1Char('('));
     const int close = schemaCreate.lastIndexOf(QLatin1Char(')'));
     own.createTable = schemaCreate.left(open + 1) + QStringLiteral("\n  ")
                       + (columns + ownColumns + constraints + ownConstraints).join(QStringLiteral(",\n  "))
-                      + QStringLiteral("\n") + schemaCreate.mid(close);
+                      + QStringLiteral("\n") + schemaCreate.mid(close) + options;
     return own;
 }
 
@@ -152,10 +376,7 @@ void keepOwn(Database& db, const QString& what, const QString& statement)
     try {
         db.exec(statement);
     } catch (const DbError& e) {
-        throw DbError(QStringLiteral("The school's %1 cannot be kept in the new layout, so the database was not "
-                                     "upgraded: %2")
-                          .arg(what, e.text()),
-                      e.code());
+        throw DbError(cannotKeep(what, e.text()), e.code());
     }
 }
 
@@ -224,6 +445,7 @@ QStringList TableDefinitionParts(const QString& createTable)
 
 struct LevelDefinition::Impl {
     QHash<QString, QString> create;           // lower-case table -> CREATE TABLE
+    QHash<QString, QString> oldCreate;        // the same, as an older file has it
     QHash<QString, QStringList> dependents;   // lower-case table -> CREATE INDEX/TRIGGER
     QHash<QString, QSet<QString>> dependentNames;   // lower-case table -> their lower-case names
     QList<std::pair<QString, QString>> triggers;   // name, CREATE TRIGGER
@@ -239,6 +461,18 @@ LevelDefinition::LevelDefinition() : d(new Impl)
         throw DbError(QStringLiteral("Unable to make a scratch folder: %1").arg(dir.errorString()));
     const QString path = QDir(dir.path()).filePath(QStringLiteral("scratch.mdb"));
     CreateDatabaseFile(path);
+    {
+        // The layout the upgrade expects to find: its tables.
+        const QString oldPath = QDir(dir.path()).filePath(QStringLiteral("old.mdb"));
+        CreateDatabaseFile(oldPath, OldSchemaScript());
+        Database old;
+        old.open(oldPath);
+        QSqlQuery q = old.prepare(QStringLiteral("SELECT tbl_name, sql FROM sqlite_master WHERE type = 'table'"));
+        Database::check(q, q.exec());
+        while (q.next())
+            d->oldCreate.insert(q.value(0).toString().toLower(), q.value(1).toString());
+        q.finish();
+    }
     Database scratch;
     scratch.open(path);
     QSqlQuery q = scratch.prepare(QStringLiteral(
@@ -274,6 +508,11 @@ QString LevelDefinition::createTable(const QString& table) const
     if (sql.isEmpty())
         throw DbError(QStringLiteral("The database schema has no table \"%1\".").arg(table));
     return sql;
+}
+
+QString LevelDefinition::oldCreateTable(const QString& table) const
+{
+    return d->oldCreate.value(table.toLower());
 }
 
 QStringList LevelDefinition::dependents(const QString& table) const
@@ -391,6 +630,20 @@ void RebuildTable(Database& db, const LevelDefinition& def, const QString& table
         q.finish();
     }
 
+    // The new table as the schema declares it, with the school's own
+    // columns and table constraints as the old table declared them.
+    const OwnDefinitions ownDefinitions = OwnDefinitionsOf(def, table, oldCreate);
+    // The name the old table's row numbers are read by: the first of the
+    // engine's three that none of its columns takes.
+    const QStringList allColumns = columnsOf(db, table, true);
+    QString rowNumber;
+    for (const QString& candidate : {QStringLiteral("rowid"), QStringLiteral("_rowid_"), QStringLiteral("oid")}) {
+        if (!allColumns.contains(candidate, Qt::CaseInsensitive)) {
+            rowNumber = candidate;
+            break;
+        }
+    }
+
     // The old table steps aside (its indexes and triggers with it) and its
     // rows are copied once, straight into the new one. The rename is the
     // engine's legacy one: the newer one would make every view, trigger
@@ -400,11 +653,8 @@ void RebuildTable(Database& db, const LevelDefinition& def, const QString& table
         const LegacyRename legacy(db);
         db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(name, saved));
     }
-    // The new table as the schema declares it, with the school's own
-    // columns and table constraints as the old table declared them.
-    const OwnDefinitions ownDefinitions = OwnDefinitionsOf(def.createTable(table), oldCreate, name);
     if (ownDefinitions.what.isEmpty())
-        db.exec(def.createTable(table));
+        db.exec(ownDefinitions.createTable);
     else
         keepOwn(db, ownDefinitions.what.join(QStringLiteral(", ")), ownDefinitions.createTable);
 
@@ -420,9 +670,15 @@ void RebuildTable(Database& db, const LevelDefinition& def, const QString& table
                                 .toInt()
                             == 1;
     QString columns = kept.join(QStringLiteral(", "));
-    if (!rowidAlias)
-        columns = QStringLiteral("rowid") + (kept.isEmpty() ? QString() : QStringLiteral(", ") + columns);
-    db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY rowid").arg(name, columns, saved));
+    if (!rowidAlias) {
+        if (rowNumber.isEmpty()) {
+            throw DbError(cannotKeep(QStringLiteral("columns \"rowid\", \"_rowid_\" and \"oid\" on %1").arg(name),
+                                     QStringLiteral("they hide the row numbers the rows are kept under")));
+        }
+        columns = rowNumber + (kept.isEmpty() ? QString() : QStringLiteral(", ") + columns);
+    }
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3%4")
+                .arg(name, columns, saved, rowNumber.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + rowNumber));
     if (sequence.isValid()) {
         if (db.exec(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"), {sequence, table})
             == 0)

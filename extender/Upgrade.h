@@ -45,6 +45,10 @@ public:
     QString columnDefinition(const QString& table, const QString& column) const;
     // The statement that makes the table.
     QString createTable(const QString& table) const;
+    // The statement that made the table in the layout an older file has
+    // (the one the upgrade expects to find); empty when it had no such
+    // table.
+    QString oldCreateTable(const QString& table) const;
     // The statements that make the table's indexes and triggers.
     QStringList dependents(const QString& table) const;
     // Whether one of those has this name (any letter case).
@@ -85,9 +89,13 @@ void MakeChangeCounts(Database& db, const LevelDefinition& def);
 // numbers and the table's next autonumber, with one copy of the rows; its
 // indexes and triggers are made again after the rows are in. What a school
 // added to the table is kept: its own columns and table constraints as the
-// old table declared them, the columns with their values, and its own
-// indexes and triggers; one that the new layout cannot take throws a
-// DbError that names it.
+// old table declared them, the columns with their values, its own indexes
+// and triggers, and STRICT; one that the new layout cannot take throws a
+// DbError that names it. So does what the school declared on one of the
+// schema's own columns beyond the layout the upgrade expects to find (on a
+// column the upgrade changes, the new layout's declaration holds), a table
+// declared WITHOUT ROWID, and columns that take every name of the row
+// numbers.
 void RebuildTable(Database& db, const LevelDefinition& def, const QString& table);
 
 // Splits a CREATE TABLE statement into its column and constraint

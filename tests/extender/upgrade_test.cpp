@@ -373,21 +373,59 @@ TEST_F(ExtendTest, ASchoolsOwnViewsTriggersAndKeysOverRebuiltTablesKeepWorking)
 }
 
 // A school's own columns and table constraints, laid out with the table by
-// a tool that makes the table anew, are kept as declared. One the new layout
-// cannot take (a collation only the school's tool knew) stops the upgrade,
-// which names it; the file stays exactly as it was.
+// a tool that makes the table anew, are kept as declared; so are STRICT, a
+// column of the school's named rowid (the rows keep their numbers) and the
+// schema's own columns spelt otherwise. What the new layout cannot take (a
+// collation only the school's tool knew, what the school declared on one of
+// the schema's own columns beyond the layout, WITHOUT ROWID, every name of
+// the row numbers taken by a column) stops the upgrade, which names it; the
+// file stays exactly as it was.
 TEST_F(ExtendTest, AnOwnColumnLaidOutWithTheTableIsKeptOrTheUpgradeStopsNamingIt)
 {
     struct Case {
-        const char* added;
-        bool kept;
+        const char* table;
+        const char* from;             // in the statement that made the table
+        const char* to;
+        const char* values;           // run once the rows are in
+        const char* named;            // what the stopped upgrade names; null when kept
+        const char* same = nullptr;   // kept: rows the upgrade keeps as they were
+        QStringList refused = {};     // kept: changes the table refuses afterwards
     };
+    const char* code = "UPDATE periods SET Code = 'P' || \"order\"";
     const Case cases[] = {
-        {", \"Code\" TEXT UNIQUE, CHECK (\"Code\" <> '')", true},
-        {", \"Code\" TEXT COLLATE Latin", false},
+        {"periods", "\n)", ",\n  \"Code\" TEXT UNIQUE, CHECK (\"Code\" <> '')\n)", code, nullptr,
+         "SELECT Code FROM periods ORDER BY rowid",
+         {"UPDATE periods SET Code = 'P1' WHERE \"order\" = 2", "UPDATE periods SET Code = '' WHERE \"order\" = 2"}},
+        {"periods", "\n)", ",\n  \"Code\" TEXT COLLATE Latin\n)", code, "column \"periods\".\"Code\""},
+        {"bookings", "\"BookedBy\"     TEXT COLLATE NOCASE",
+         "\"BookedBy\" TEXT COLLATE NOCASE REFERENCES \"Users\" (\"username\") ON DELETE CASCADE", nullptr,
+         "REFERENCES \"Users\" (\"username\") ON DELETE CASCADE on column \"bookings\".\"BookedBy\""},
+        {"bookings", "\"BookedBy\"     TEXT COLLATE NOCASE", "\"BookedBy\" TEXT COLLATE NOCASE CHECK (BookedBy <> '')",
+         nullptr, "CHECK (BookedBy <> '') on column \"bookings\".\"BookedBy\""},
+        {"bookings", "\"ItemBooked\"   TEXT COLLATE NOCASE", "\"ItemBooked\" TEXT COLLATE BINARY", nullptr,
+         "COLLATE BINARY on column \"bookings\".\"ItemBooked\""},
+        {"bookings", "\"Date\"         TEXT", "\"Date\" TEXT NOT NULL", nullptr, "NOT NULL on column \"bookings\".\"Date\""},
+        {"periods", "\"StartTime\" TEXT", "\"StartTime\" TEXT UNIQUE", nullptr, "UNIQUE on column \"periods\".\"StartTime\""},
+        {"periods", "\"StartTime\" TEXT", "\"StartTime\" TEXT DEFAULT '08:00:00'", nullptr,
+         "DEFAULT '08:00:00' on column \"periods\".\"StartTime\""},
+        {"periods", "\"order\"     INTEGER", "\"order\" TEXT", nullptr, "type TEXT on column \"periods\".\"order\""},
+        // The names' width is the new layout's; what the school added is not.
+        {"periods", "\"period\"    TEXT", "\"period\" TEXT UNIQUE", nullptr, "UNIQUE on column \"periods\".\"period\""},
+        {"periods", "\"period\"    TEXT COLLATE NOCASE CHECK (length(\"period\") <= 2 AND instr(\"period\", char(0)) = 0)",
+         "period text check(length(period)<=2 and INSTR([period],char(0))=0)\n  /* the name */ collate nocase", nullptr,
+         nullptr, "SELECT rowid, period FROM periods ORDER BY rowid",
+         {"UPDATE periods SET period = 'Lunchtime!!' WHERE \"order\" = 7"}},
+        {"bookings", "\n)", "\n) STRICT", nullptr, nullptr, "SELECT \"Index\", forReason FROM bookings ORDER BY rowid",
+         {"UPDATE bookings SET forReason = X'41' WHERE \"Index\" = 1"}},
+        {"periods", "\n)", ",\n  PRIMARY KEY (\"order\")\n) WITHOUT ROWID", nullptr,
+         "table option WITHOUT ROWID on \"periods\""},
+        {"periods", "\n)", ",\n  \"rowid\" INTEGER\n)", "UPDATE periods SET \"rowid\" = 100 - \"order\"", nullptr,
+         "SELECT _rowid_, \"rowid\", period FROM periods ORDER BY _rowid_"},
+        {"periods", "\n)", ",\n  \"rowid\" INTEGER, \"_rowid_\" INTEGER, oid INTEGER\n)", nullptr,
+         "columns \"rowid\", \"_rowid_\" and \"oid\" on \"periods\""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.added);
+        SCOPED_TRACE(std::string(c.table) + ": " + c.to);
         QFile::remove(path);
         CreateOldDatabaseFile(path, QStringLiteral("5B"));
         {
@@ -400,33 +438,37 @@ TEST_F(ExtendTest, AnOwnColumnLaidOutWithTheTableIsKeptOrTheUpgradeStopsNamingIt
                                      });
             WriteTransaction tx(db);
             const QStringList made = rowsOf(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = "
-                                                               "'periods' AND sql IS NOT NULL ORDER BY rowid"));
-            db.exec(QStringLiteral("DROP TABLE periods"));
+                                                               "'%1' AND sql IS NOT NULL ORDER BY rowid").arg(c.table));
+            db.exec(QStringLiteral("DROP TABLE ") + QLatin1String(c.table));
             QString create = made.first();
-            db.exec(create.insert(create.lastIndexOf(QLatin1Char(')')), QLatin1String(c.added)));
+            ASSERT_TRUE(create.contains(QLatin1String(c.from))) << create.toStdString();
+            db.exec(create.replace(create.indexOf(QLatin1String(c.from)), int(std::strlen(c.from)), QLatin1String(c.to)));
             for (const QString& sql : made.mid(1))
                 db.exec(sql);
             tx.commit();
         }
         fill();
-        execOn(QStringLiteral("UPDATE periods SET Code = 'P' || \"order\""));
-        const QString before = contentsOf(path);
+        if (c.values)
+            execOn(QLatin1String(c.values));
         ui.alerts.clear();
-        if (c.kept) {
-            ASSERT_EQ(run(), ExtendOutcome::Done) << ui.alerts.join(QLatin1Char('\n')).toStdString();
+        if (!c.named) {
             Database db;
             db.open(path);
-            EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT Code FROM periods WHERE \"order\" <= 2 ORDER BY rowid")),
-                      (QStringList{"P1", "P2"}));
-            EXPECT_THROW(db.exec(QStringLiteral("UPDATE periods SET Code = 'P1' WHERE \"order\" = 2")), DbError);
-            EXPECT_THROW(db.exec(QStringLiteral("UPDATE periods SET Code = '' WHERE \"order\" = 2")), DbError);
+            const QStringList before = rowsOf(db, QLatin1String(c.same));
+            db.close();
+            ASSERT_EQ(run(), ExtendOutcome::Done) << ui.alerts.join(QLatin1Char('\n')).toStdString();
+            db.open(path);
+            EXPECT_EQ(rowsOf(db, QLatin1String(c.same)), before);
+            for (const QString& change : c.refused)
+                EXPECT_THROW(db.exec(change), DbError) << change.toStdString();
             continue;
         }
+        const QByteArray before = fileHash(path);
         EXPECT_EQ(run(), ExtendOutcome::Failed);
         ASSERT_EQ(ui.alerts.size(), 1);
-        EXPECT_TRUE(ui.alerts[0].contains(QStringLiteral("column \"periods\".\"Code\""))) << ui.alerts[0].toStdString();
+        EXPECT_TRUE(ui.alerts[0].contains(QLatin1String(c.named))) << ui.alerts[0].toStdString();
         EXPECT_EQ(levelOf(), QStringLiteral("5B"));
-        EXPECT_EQ(contentsOf(path), before);
+        EXPECT_TRUE(fileHash(path) == before);
     }
 }
 
@@ -522,7 +564,6 @@ TEST_F(ExtendTest, AFailedStatementLeavesTheFileAsItWasAndARerunCompletes)
     execOn(QStringLiteral("ALTER TABLE config ADD COLUMN enableBookingLimit INTEGER NOT NULL DEFAULT 0"));
     const QStringList schemaBefore = schemaOf(path);
     EXPECT_EQ(run(), ExtendOutcome::Failed);
-    fprintf(stderr, "ALERT %s\n", qPrintable(ui.alerts.join("|")));
     ASSERT_EQ(ui.alerts.size(), 1);
     EXPECT_TRUE(ui.alerts[0].contains(QStringLiteral("duplicate column name"))) << ui.alerts[0].toStdString();
     EXPECT_EQ(statuses, QStringList{M::Extending});
@@ -551,7 +592,6 @@ TEST_F(ExtendTest, AFailureInTheLastStatementTakesBackTheFirstFive)
     }
     const QStringList rowsBefore = keptRows();
     EXPECT_EQ(run(), ExtendOutcome::Failed);
-    fprintf(stderr, "ALERT %s\n", qPrintable(ui.alerts.join("|")));
     ASSERT_EQ(ui.alerts.size(), 1);
     EXPECT_TRUE(ui.alerts[0].contains(QStringLiteral("CHECK constraint failed"))) << ui.alerts[0].toStdString();
     // The level field and its first value stay; nothing of the upgrade does.
