@@ -26,8 +26,6 @@
 #include <QStyle>
 #include <QTimer>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 class StartFixture : public ClientFixture {
 protected:
     void SetUp() override

@@ -13,8 +13,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 TEST(CommandLine, SwitchesMatchWholeArgumentsInAnyCase)
 {
     const TStartupSwitches none = ParseCommandLine({});

@@ -11,8 +11,6 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 QString statusOf(QDialog& d)
 {

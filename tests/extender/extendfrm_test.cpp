@@ -23,8 +23,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace M = ExtenderMessages;
 
 class ExtendFormTest : public ::testing::Test {

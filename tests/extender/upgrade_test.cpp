@@ -25,8 +25,6 @@
 #include <algorithm>
 #include <cstring>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace M = ExtenderMessages;
 
 namespace {
