@@ -290,8 +290,9 @@ void Tmainfrm::buildControls()
     // act on: nothing takes it off that item (a Ctrl+click on it, or
     // Ctrl+Space) without choosing another.
     connect(DBitemlist->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (QListWidgetItem* current = DBitemlist->currentItem(); current && !current->isSelected())
-            current->setSelected(true);
+        const QModelIndex current = DBitemlist->currentIndex();
+        if (current.isValid() && DBitemlist->selectedItems() != QList<QListWidgetItem*>{DBitemlist->currentItem()})
+            DBitemlist->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
     });
 
     desclabel = new TCoolScrollingText(client);

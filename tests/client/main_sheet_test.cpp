@@ -463,7 +463,7 @@ TEST_F(MainSheet, AnItemClickedWhileAnotherProgramHoldsTheFileIsNotChosen)
     EXPECT_EQ(ui->alerts, QStringList{MainMessages::InUseByAnotherProgram(QStringLiteral("the item chosen was not shown"))});
     // The list, the sheet and the commands stay with the item shown.
     EXPECT_EQ(win->SelectedItem(), QStringLiteral("PROJECTOR"));
-    EXPECT_EQ(list->selectedItems().value(0)->text(), QStringLiteral("PROJECTOR"));
+    EXPECT_EQ(list->selectedItems(), QList<QListWidgetItem*>{list->currentItem()});
     EXPECT_EQ(win->Sheet->cells(1, 2), QStringLiteral("EVE\rlesson"));
 }
 
