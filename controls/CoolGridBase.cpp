@@ -552,6 +552,12 @@ void CoolGridBase::setOptions(GridOptions o)
 
 // ------------------------------------------------------------- current
 
+void CoolGridBase::tellClick()
+{
+    ++m_clicks;
+    emit clicked();
+}
+
 bool CoolGridBase::selectCell(int col, int row)
 {
     bool ok = true;
@@ -582,8 +588,7 @@ void CoolGridBase::focusCell(int col, int row, bool moveAnchor)
     makeVisible(col, row);
     viewport()->update();
     if (moved) {
-        ++m_clicks;
-        emit clicked();
+        tellClick();
         if ((m_options & goAlwaysShowEditor) && (m_options & goEditing))
             showEditor();
     }
@@ -940,10 +945,8 @@ void CoolGridBase::mousePressEvent(QMouseEvent* e)
     // or a move that was refused) is a click all the same: it may have
     // collapsed a range to one cell. One that moved it has been told once,
     // also when the click's handler put the current cell back.
-    if (m_clicks == clicks) {
-        ++m_clicks;
-        emit clicked();
-    }
+    if (m_clicks == clicks)
+        tellClick();
 }
 
 void CoolGridBase::mouseMoveEvent(QMouseEvent* e)

@@ -273,6 +273,7 @@ private:
     bool m_dragging = false;
     // Clicks told so far (a press tells one, whether or not it moved).
     quint64 m_clicks = 0;
+    void tellClick();
     int m_sizingCol = -1;
     int m_sizingStart = 0;
     int m_sizingOrigin = 0;

@@ -2,6 +2,7 @@
 #include "Database.h"
 #include "DbError.h"
 #include "Schema.h"
+#include "Text.h"
 
 #include <QDir>
 #include <QHash>
@@ -109,18 +110,9 @@ QString cannotKeep(const QString& what, const QString& reason)
         .arg(what, reason);
 }
 
-QString asciiLower(QString text)
-{
-    for (QChar& c : text) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + 32);
-    }
-    return text;
-}
-
-// One word of a statement as the engine reads it (a name unquoted and in
-// lower case, a literal as written, a sign on its own; spacing and comments
-// left out), and where it stands in the text.
+// One word of a statement as the engine reads it (a name unquoted, its
+// letters folded as the engine folds them; a literal as written; a sign on
+// its own; spacing and comments left out), and where it stands in the text.
 struct Word {
     QString text;
     int start;
@@ -158,11 +150,11 @@ QList<Word> wordsOf(const QString& text)
                     break;
                 }
             }
-            words.append({c == u'\'' ? text.mid(start, i - start) : asciiLower(inside), start, i});
+            words.append({c == u'\'' ? text.mid(start, i - start) : Text::upper(inside), start, i});
         } else if (inName(c)) {
             while (i < n && inName(text.at(i)))
                 ++i;
-            words.append({asciiLower(text.mid(start, i - start)), start, i});
+            words.append({Text::upper(text.mid(start, i - start)), start, i});
         } else {
             words.append({QString(c), start, ++i});
         }
@@ -180,26 +172,26 @@ struct Spelt {
 // definition whose present part began at word from.
 bool beginsConstraint(const QList<Word>& words, int i, int from)
 {
-    static const QSet<QString> first{QStringLiteral("constraint"), QStringLiteral("primary"), QStringLiteral("not"),
-                                     QStringLiteral("null"),       QStringLiteral("unique"),  QStringLiteral("check"),
-                                     QStringLiteral("default"),    QStringLiteral("collate"), QStringLiteral("references"),
-                                     QStringLiteral("generated"),  QStringLiteral("as")};
+    static const QSet<QString> first{QStringLiteral("CONSTRAINT"), QStringLiteral("PRIMARY"), QStringLiteral("NOT"),
+                                     QStringLiteral("NULL"),       QStringLiteral("UNIQUE"),  QStringLiteral("CHECK"),
+                                     QStringLiteral("DEFAULT"),    QStringLiteral("COLLATE"), QStringLiteral("REFERENCES"),
+                                     QStringLiteral("GENERATED"),  QStringLiteral("AS")};
     const QString& word = words[i].text;
     if (!first.contains(word))
         return false;
     const QString& before = words[i - 1].text;
     const QString after = i + 1 < words.size() ? words[i + 1].text : QString();
     // A constraint's name, and the constraint it names.
-    if (before == u"constraint" || (i - from == 2 && words[from].text == u"constraint"))
+    if (before == u"CONSTRAINT" || (i - from == 2 && words[from].text == u"CONSTRAINT"))
         return false;
-    if (word == u"null")
-        return before != u"not" && before != u"set" && before != u"default";
-    if (word == u"not")
-        return after != u"deferrable";
-    if (word == u"default")
-        return before != u"set";
-    if (word == u"as")
-        return before != u"always";
+    if (word == u"NULL")
+        return before != u"NOT" && before != u"SET" && before != u"DEFAULT";
+    if (word == u"NOT")
+        return after != u"DEFERRABLE";
+    if (word == u"DEFAULT")
+        return before != u"SET";
+    if (word == u"AS")
+        return before != u"ALWAYS";
     return true;
 }
 
@@ -267,7 +259,7 @@ QStringList declaredBeyond(const QString& definition, const QStringList& layouts
 }
 
 // The options a table's statement declares after its definitions, as the
-// engine reads them ("strict", "without rowid").
+// engine reads them ("STRICT", "WITHOUT ROWID").
 QStringList tableOptionsOf(const QString& createTable)
 {
     const QList<Word> words = wordsOf(createTable);
@@ -325,8 +317,8 @@ OwnDefinitions OwnDefinitionsOf(const LevelDefinition& def, const QString& table
     QString options;
     for (const QString& option : tableOptionsOf(oldCreate)) {
         // The rows keep their numbers, which a table without them loses.
-        if (option != u"strict") {
-            throw DbError(cannotKeep(QStringLiteral("table option %1 on %2").arg(option.toUpper(), quotedTable),
+        if (option != u"STRICT") {
+            throw DbError(cannotKeep(QStringLiteral("table option %1 on %2").arg(option, quotedTable),
                                      QStringLiteral("the rows are kept under their row numbers")));
         }
         options = QStringLiteral(" STRICT");

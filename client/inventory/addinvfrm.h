@@ -23,7 +23,6 @@ inline const QString ItemGone = QStringLiteral("Item no longer exists - Another 
 // What was not done when another program held the file.
 inline const QString NotChanged = QStringLiteral("the item was not changed");
 inline const QString NotDeleted = QStringLiteral("the item was not deleted");
-inline const QString NotShown = QStringLiteral("the item chosen was not shown");
 } // namespace ItemMessages
 
 // The add-item dialog: a new item's name, manager, category and the lowest

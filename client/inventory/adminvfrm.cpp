@@ -264,7 +264,7 @@ void Tadminvfrm::DBItemsListClick()
             if (m_shownItem.isEmpty() || !ItemsList.locate(NameField, m_shownItem))
                 ItemsList.first();
         }
-        ShowAlert(MainMessages::InUseByAnotherProgram(M::NotShown));
+        ShowAlert(MainMessages::ItemNotShownBusy);
     }
     DBItemsList->viewport()->update();
 }

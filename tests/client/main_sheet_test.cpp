@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <optional>
+
 namespace {
 
 constexpr TColor Red = 255;
@@ -434,37 +436,31 @@ TEST_F(MainSheet, ClickingTheSelectedItemAgainShowsWhatOthersBookedMeanwhile)
     EXPECT_EQ(win->SelectedItem(), QStringLiteral("SCREEN"));
     EXPECT_EQ(cell(1, 2), QStringLiteral("EVE\rscreen"));
 
-    // A click below the last item, or a Ctrl+click on the highlighted one,
-    // leaves the highlight on the item the sheet shows.
+    // A click below the last item, a Ctrl+click on the highlighted one, or a
+    // click on another item while another program holds the file (which it
+    // says) leaves the highlight, the sheet and the commands on the item shown.
+    win->data.ADOConnection.setBusyTimeout(50);
     const QRect last = list->visualItemRect(list->item(list->count() - 1));
-    for (const auto& [at, modifiers] : {std::pair{QPoint(last.center().x(), last.bottom() + 20), Qt::KeyboardModifiers{}},
-                                        std::pair{list->visualItemRect(list->item(screen)).center(),
-                                                  Qt::KeyboardModifiers{Qt::ControlModifier}}}) {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, at);
-        EXPECT_EQ(list->selectedItems(), QList<QListWidgetItem*>{list->item(screen)}) << at.y();
+    const struct {
+        QPoint at;
+        Qt::KeyboardModifiers modifiers;
+        bool held;
+    } clicks[] = {
+        {QPoint(last.center().x(), last.bottom() + 20), {}, false},
+        {list->visualItemRect(list->item(screen)).center(), Qt::ControlModifier, false},
+        {list->visualItemRect(list->findItems(item, Qt::MatchExactly).value(0)).center(), {}, true},
+    };
+    for (const auto& c : clicks) {
+        std::optional<HeldFile> held;
+        if (c.held)
+            held.emplace(db());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, c.modifiers, c.at);
+        held.reset();
+        EXPECT_EQ(list->selectedItems(), QList<QListWidgetItem*>{list->item(screen)}) << c.at.y();
         EXPECT_EQ(win->SelectedItem(), QStringLiteral("SCREEN"));
         EXPECT_EQ(cell(1, 2), QStringLiteral("EVE\rscreen"));
     }
-}
-
-TEST_F(MainSheet, AnItemClickedWhileAnotherProgramHoldsTheFileIsNotChosen)
-{
-    addItem(QStringLiteral("SCREEN"));
-    win->InitMainWindow();
-    addBooking(QStringLiteral("PROJECTOR"), monday, QStringLiteral("2"), QStringLiteral("EVE"), QStringLiteral("lesson"));
-    win->RefreshSheet();
-    QListWidget* list = win->DBitemlist;
-    const QPoint screen = list->visualItemRect(list->findItems(QStringLiteral("SCREEN"), Qt::MatchExactly).value(0)).center();
-    win->data.ADOConnection.setBusyTimeout(50);
-    {
-        HeldFile held(db());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, screen);
-    }
-    EXPECT_EQ(ui->alerts, QStringList{MainMessages::InUseByAnotherProgram(QStringLiteral("the item chosen was not shown"))});
-    // The list, the sheet and the commands stay with the item shown.
-    EXPECT_EQ(win->SelectedItem(), QStringLiteral("PROJECTOR"));
-    EXPECT_EQ(list->selectedItems(), QList<QListWidgetItem*>{list->currentItem()});
-    EXPECT_EQ(win->Sheet->cells(1, 2), QStringLiteral("EVE\rlesson"));
+    EXPECT_EQ(ui->alerts, QStringList{MainMessages::ItemNotShownBusy});
 }
 
 TEST_F(MainSheet, TheHeadersStayFixedWhenTheWindowWasLaidOutBeforeTheDatabaseOpened)
