@@ -572,7 +572,6 @@ TEST_F(Items, ARenameOrDeleteThatLandedIsNotSaidUndoneWhenTheFileIsHeldAsTheList
 TEST_F(Items, WhatTheWindowShowsIsWhatItActsOnWhenTheFileIsHeld)
 {
     DM().ADOConnection.setBusyTimeout(50);
-    addItem(QStringLiteral("LATE"), 1, QStringLiteral("BOB"), QStringLiteral("Rooms"));
     inManager([&](Tadminvfrm& f) {
         pick(f, QStringLiteral("PROJECTOR"));
         f.description->setText(QStringLiteral("typed"));
@@ -581,8 +580,7 @@ TEST_F(Items, WhatTheWindowShowsIsWhatItActsOnWhenTheFileIsHeld)
             HeldFile held(db());
             pick(f, QStringLiteral("apple"));
         }
-        EXPECT_EQ(ui->alerts.size(), 1) << ui->alerts.join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(ui->alerts, QStringList{MainMessages::InUseByAnotherProgram(QStringLiteral("the item chosen was not shown"))});
+        EXPECT_EQ(ui->alerts, QStringList{MainMessages::ItemNotShownBusy});
         EXPECT_EQ(f.ItemsList.asString(QStringLiteral("ItemName")), QStringLiteral("PROJECTOR"));
         click(f.Button4);
         EXPECT_EQ(itemField(QStringLiteral("PROJECTOR"), "ItemDescription"), QStringLiteral("typed"));
